@@ -42,39 +42,29 @@ TEST(LedgerMacText, StatesRoundTrip) {
     EXPECT_FALSE(parseState(u"Written"));
 }
 
+// Every part of a parsed location in one line.
+std::string parts(const QString& text) {
+    const auto l = parseLedgerLocation(text);
+    if (!l.ok()) return l.error.toStdString();
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+        .arg(l->engine == Engine::Sqlite ? "sqlite" : "pg", l->path, l->host)
+        .arg(l->port)
+        .arg(l->user, l->password, l->database, l->shown)
+        .toStdString();
+}
+
 TEST(LedgerLocationText, ReadsFilesAndPostgresUrls) {
-    const struct {
-        const char* text;
-        Engine engine;
-        const char* host;
-        int port;
-        const char* user;
-        const char* password;
-        const char* database;
-        const char* shown;
-    } cases[] = {
-        {" /var/lib/tessra/ledger.sqlite ", Engine::Sqlite, "", -1, "", "", "",
-         "/var/lib/tessra/ledger.sqlite"},
-        {"postgresql://ann:s%40cret@db.example:5433/ledger", Engine::Postgres, "db.example", 5433,
-         "ann", "s@cret", "ledger", "postgresql://ann@db.example:5433/ledger"},
-        {"postgres:///ledger?host=/tmp/pg&port=6000&user=bob&password=x", Engine::Postgres,
-         "/tmp/pg", 6000, "bob", "x", "ledger", "postgresql://bob@:6000/ledger?host=/tmp/pg"},
-        {"postgresql://%2Frun%2Fpg/ledger?dbname=other", Engine::Postgres, "/run/pg", -1, "", "",
-         "other", "postgresql:///other?host=/run/pg"},
-        {"postgresql://[::1]:5432", Engine::Postgres, "::1", 5432, "", "", "",
-         "postgresql://[::1]:5432/"},
+    const char* const cases[][2] = {
+        {" /var/lib/ledger.sqlite ", "sqlite|/var/lib/ledger.sqlite||-1||||/var/lib/ledger.sqlite"},
+        {"postgresql://ann:s%40cret@db.example:5433/ledger",
+         "pg||db.example|5433|ann|s@cret|ledger|postgresql://ann@db.example:5433/ledger"},
+        {"postgres:///ledger?host=/tmp/pg&port=6000&user=bob&password=x",
+         "pg||/tmp/pg|6000|bob|x|ledger|postgresql://bob@:6000/ledger?host=/tmp/pg"},
+        {"postgresql://%2Frun%2Fpg/ledger?dbname=other",
+         "pg||/run/pg|-1|||other|postgresql:///other?host=/run/pg"},
+        {"postgresql://[::1]:5432", "pg||::1|5432||||postgresql://[::1]:5432/"},
     };
-    for (const auto& c : cases) {
-        const auto parsed = parseLedgerLocation(c.text);
-        ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.error.toStdString();
-        EXPECT_EQ(parsed->engine, c.engine) << c.text;
-        EXPECT_EQ(parsed->host, c.host) << c.text;
-        EXPECT_EQ(parsed->port, c.port) << c.text;
-        EXPECT_EQ(parsed->user, c.user) << c.text;
-        EXPECT_EQ(parsed->password, c.password) << c.text;
-        EXPECT_EQ(parsed->database, c.database) << c.text;
-        EXPECT_EQ(parsed->shown, c.shown) << c.text;
-    }
+    for (const auto& [text, expected] : cases) EXPECT_EQ(parts(text), expected) << text;
     EXPECT_EQ(parseLedgerLocation("postgresql:///l?sslmode=require")->options,
               (QStringList{"sslmode='require'", "connect_timeout='10'"}));
 }
