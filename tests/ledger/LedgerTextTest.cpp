@@ -58,9 +58,9 @@ TEST(LedgerLocationText, ReadsFilesAndPostgresUrls) {
     const char* const cases[][2] = {
         {" /var/lib/ledger.sqlite ", "sqlite|/var/lib/ledger.sqlite||-1||||/var/lib/ledger.sqlite"},
         {"postgresql://ann:s%40cret@db.example:5433/ledger",
-         "pg||db.example|5433|ann|s@cret|ledger|postgresql://ann@db.example:5433/ledger"},
+         "pg||db.example|5433|ann|s@cret|ledger|postgresql://ann:***@db.example:5433/ledger"},
         {"postgres:///ledger?host=/tmp/pg&port=6000&user=bob&password=x",
-         "pg||/tmp/pg|6000|bob|x|ledger|postgresql://bob@:6000/ledger?host=/tmp/pg"},
+         "pg||/tmp/pg|6000|bob|x|ledger|postgresql://bob:***@:6000/ledger?host=/tmp/pg"},
         {"postgresql://%2Frun%2Fpg/ledger?dbname=other",
          "pg||/run/pg|-1|||other|postgresql:///other?host=/run/pg"},
         {"postgresql://[::1]:5432", "pg||::1|5432||||postgresql://[::1]:5432/"},
